@@ -29,22 +29,14 @@ using platform::MessageBoxKind;
 namespace {
 
 // A key and a certificate for 127.0.0.1 alone, which the tests' TLS server shows and their client
-// trusts, valid from 2000 to 2125.
-const char* const kTlsKey = R"(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgv9gWbA+qvnUSv0H9
-itUsNK3RnLcktDwbhJ3kEnmV4H2hRANCAASF46aG6ABETRIshPN/l0PVVs3ubc2n
-lcM0ttVWt3E2h88Tfo/JOs/NHungFb6ARjHFGMKZx6CqDhk09o43dS9Z
------END PRIVATE KEY-----)";
-const char* const kTlsCertificate = R"(-----BEGIN CERTIFICATE-----
-MIIBXTCCAQKgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w
-LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEyNTAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM
-CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABIXjpoboAERNEiyE
-83+XQ9VWze5tzaeVwzS21Va3cTaHzxN+j8k6z80e6eAVvoBGMcUYwpnHoKoOGTT2
-jjd1L1mjQzBBMA8GA1UdEQQIMAaHBH8AAAEwDwYDVR0TAQH/BAUwAwEB/zAdBgNV
-HQ4EFgQUibTjSBWmvU0Ob5PPM6+tAyyo/FgwCgYIKoZIzj0EAwIDSQAwRgIhALBq
-AUrvO5HG0N3HmSZrWF03qkcFHMqBwngIkkhy0dwRAiEAsp+0JSx7uo/YmjbHKqZn
-DXfWKr1N49V6ApTTGwBgWG4=
------END CERTIFICATE-----)";
+// trusts, valid from 2000 to 2125 (DER in base 64).
+const QByteArray kTlsKey =
+    QByteArray::fromBase64("MDECAQEEIL/YFmwPqr51Er9B/YrVLDSt0Zy3JLQ8G4Sd5BJ5leB9oAoGCCqGSM49AwEH");
+const QByteArray kTlsCertificate = QByteArray::fromBase64(
+    "MIIBFzCBvaADAgECAgEBMAoGCCqGSM49BAMCMBQxEjAQBgNVBAMMCTEyNy4wLjAuMTAgFw0wMDAxMDEwMDAwMDBaGA8yMTI1"
+    "MDEwMTAwMDAwMFowFDESMBAGA1UEAwwJMTI3LjAuMC4xMFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEheOmhugARE0SLITz"
+    "f5dD1VbN7m3Np5XDNLbVVrdxNofPE36PyTrPzR7p4BW+gEYxxRjCmcegqg4ZNPaON3UvWTAKBggqhkjOPQQDAgNJADBGAiEA"
+    "zNBl8yoyugtss5JfRlz9hiJvlM77riMX9hUkbPvlZ18CIQCuAU0CTFRd+Zrktwac21EKteFjnbm1m4TRIlHtv1K6NA==");
 
 // Answers every request on 127.0.0.1 with `response` (the first `firstTimes` with `first` when
 // that is set; never while `response` is empty), then `more` bytes of `fill` repeated: one each
@@ -84,8 +76,8 @@ struct LocalServer : QTcpServer {
         });
         connect(socket, &QTcpSocket::disconnected, this, [this] { --open; });
         if (n == 1 && tls) {
-            socket->setPrivateKey(QSslKey(kTlsKey, QSsl::Ec));
-            socket->setLocalCertificate(QSslCertificate(kTlsCertificate));
+            socket->setPrivateKey(QSslKey(kTlsKey, QSsl::Ec, QSsl::Der));
+            socket->setLocalCertificate(QSslCertificate(kTlsCertificate, QSsl::Der));
             socket->startServerEncryption();
         }
     }
@@ -134,7 +126,7 @@ struct ServedVersionCheck {
         QObject::connect(&thread, &QThread::finished, server, &QObject::deleteLater);
         thread.start();
         QSslConfiguration trusting = previousTls;
-        trusting.addCaCertificate(QSslCertificate(kTlsCertificate));
+        trusting.addCaCertificate(QSslCertificate(kTlsCertificate, QSsl::Der));
         QSslConfiguration::setDefaultConfiguration(trusting);
     }
     ~ServedVersionCheck() {
@@ -177,6 +169,8 @@ protected:
 
     TInfoForm box;
     const QString version = platform::compiledFileVersion();
+    const QString newer =
+        "Version Check Result|There is a newer version 9.9.9\r\navailable, do you want to download ?";
     QStringList opened;
     bool browserStarts = true;
     platform::UrlOpener previousOpener;
@@ -229,8 +223,7 @@ TEST_F(InfoFormTest, EveryReplyHasItsOwnBox) {
     using enum MessageBoxKind;
     const Row rows[] = {
         {"latest", httpReply(200, "  " + v + "\r\n"), Info, latest},
-        {"newer", httpReply(200, "9.9.9"), YesNo,
-         "Version Check Result|There is a newer version 9.9.9\r\navailable, do you want to download ?"},
+        {"newer", httpReply(200, "9.9.9"), YesNo, newer},
         {"foreign page", httpReply(200, v + "<html>"), ErrorBox, error.arg(version + "<html>")},
         {"long page", httpReply(200, QByteArray(400, 'x')), ErrorBox, error.arg(cutOff)},
         {"empty", httpReply(200, " \r\n"), ErrorBox, error.arg("")},
@@ -322,6 +315,7 @@ TEST_F(InfoFormTest, DownloadOpensTheProductsPageOrNamesIt) {
         served.server->response = httpReply(200, "9.9.9");
     }
     const QString page = served.url(false).toString() + "/software/velquin.php";
+    const QString failure = kProductName + "|Could not open the download page in a browser:\r\n" + page;
     for (const bool started : {true, false}) {
         opened.clear();
         boxes.records.clear();
@@ -331,12 +325,7 @@ TEST_F(InfoFormTest, DownloadOpensTheProductsPageOrNamesIt) {
         QStringList shown;
         for (const auto& record : boxes.records)
             shown << record.caption + "|" + record.text;
-        EXPECT_EQ(
-            shown.join('\n'),
-            "Version Check Result|There is a newer version 9.9.9\r\navailable, do you want to download ?" +
-                (started
-                     ? ""
-                     : "\n" + kProductName + "|Could not open the download page in a browser:\r\n" + page));
+        EXPECT_EQ(shown.join('\n'), started ? newer : newer + "\n" + failure);
     }
 }
 
